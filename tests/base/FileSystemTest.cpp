@@ -52,8 +52,7 @@ TEST(WalkDirectory, VisitsFilesSkipsSpecialEntriesAndStopsOnRequest) {
     WriteWholeFile(dir.File("two.log"), "2");
     WriteWholeFile(dir.File("sub\\three.log"), "3");
     WriteWholeFile(dir.File("sub\\deeper\\four.log"), "4");
-    WriteWholeFile(dir.File("temporary.log"), "t");
-    ::SetFileAttributesA(dir.File("temporary.log").c_str(), FILE_ATTRIBUTE_TEMPORARY);
+    // Wine keeps only the DOS attributes (not "temporary"), so the system one stands for the skipped kinds.
     WriteWholeFile(dir.File("system.log"), "s");
     ::SetFileAttributesA(dir.File("system.log").c_str(), FILE_ATTRIBUTE_SYSTEM);
 
@@ -80,6 +79,5 @@ TEST(WalkDirectory, VisitsFilesSkipsSpecialEntriesAndStopsOnRequest) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(us::WalkDirectory(dir.File("missing").c_str(), false, [](const char*, const WIN32_FIND_DATAA&) { return true; }));
     EXPECT_FALSE(us::WalkDirectory(nullptr, false, [](const char*, const WIN32_FIND_DATAA&) { return true; }));
-    ::SetFileAttributesA(dir.File("temporary.log").c_str(), FILE_ATTRIBUTE_NORMAL);
     ::SetFileAttributesA(dir.File("system.log").c_str(), FILE_ATTRIBUTE_NORMAL);
 }

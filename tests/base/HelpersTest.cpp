@@ -124,7 +124,13 @@ TEST(ModulePath, EmptyWhenThePathFillsTheBuffer) {
         ASSERT_EQ(exe.size() - 4, length);
         ASSERT_TRUE(::CopyFileW(Widen(ThisExecutable()).c_str(), exe.c_str(), FALSE)) << ::GetLastError();
         const std::string out = dir.File("out" + std::to_string(length) + ".txt");
-        ChildProcess child(L"\"" + exe.substr(4) + L"\" --print-module-paths \"" + Widen(out) + L"\"");
+        // Started by its relative name from its own folder: the full path of
+        // 260 units is too long for CreateProcess itself.
+        wchar_t previous[MAX_PATH];
+        ::GetCurrentDirectoryW(MAX_PATH, previous);
+        ASSERT_TRUE(::SetCurrentDirectoryW(longFolder.substr(4).c_str())) << ::GetLastError();
+        ChildProcess child(Widen(exeName), Widen(exeName) + L" --print-module-paths \"" + Widen(out) + L"\"");
+        ::SetCurrentDirectoryW(previous);
         ASSERT_TRUE(child.Started()) << "length " << length << " error " << ::GetLastError();
         ASSERT_TRUE(child.Wait(30000).finished);
         const std::vector<std::string> got = SplitLines(ReadWholeFile(out));

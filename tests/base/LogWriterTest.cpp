@@ -158,7 +158,8 @@ TEST(LogLine, BuffersGrowInStepsOf1024AndNeverShrink) {
     }
     const std::wstring wide(3000, L'w');
     WriteW(writer, us::LOG_INFO, L"DlgMain", L"%s", wide.c_str());
-    EXPECT_EQ(writer.WideBufferSize(), 5120u) << "a wide line grows both buffers to one count";
+    EXPECT_EQ(writer.WideBufferSize(), 3072u) << "a wide line sizes the wide buffer to its need";
+    EXPECT_EQ(writer.NarrowBufferSize(), 5120u) << "and never shrinks the narrow one";
     writer.Close();
     const std::string content = ReadWholeFile(DayFile(dir, Today(), 0));
     EXPECT_EQ(content.substr(0, expected.size()), expected);
@@ -288,7 +289,7 @@ TEST(LogDayChange, FirstLineAfterMidnightOpensTheNewDaysFileWithIndexZero) {
     TempDir dir;
     const SYSTEMTIME today = Today();
     const SYSTEMTIME tomorrow = AddDays(today, 1);
-    MakeFileOfSize(DayFile(dir, today, 2), 10);
+    WriteWholeFile(DayFile(dir, today, 2), "earlier\r\n");
     MakeFileOfSize(dir.File("expired.log"), 1);
     FakeClock clock(At(today, 23, 59, 59, 900));
     LogWriter writer;

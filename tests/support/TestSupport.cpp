@@ -123,11 +123,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-ChildProcess::ChildProcess(const std::wstring& commandLine) {
+ChildProcess::ChildProcess(const std::wstring& commandLine) : ChildProcess(std::wstring(), commandLine) {}
+
+ChildProcess::ChildProcess(const std::wstring& application, const std::wstring& commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring mutableLine = commandLine;
-    if (!::CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info))
+    if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), &mutableLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info))
         m_info = PROCESS_INFORMATION{};
 }
 

@@ -47,6 +47,7 @@ class ChildProcess {
 public:
     // commandLine includes the program; environment null = inherit.
     explicit ChildProcess(const std::wstring& commandLine);
+    ChildProcess(const std::wstring& application, const std::wstring& commandLine);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
