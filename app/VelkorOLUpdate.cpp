@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "app/ServerSetting.h"
+#include "base/CrashDump.h"
 #include "base/Log.h"
 #include "toolkit/CPaintManagerUI.h"
 
@@ -22,6 +23,7 @@ BOOL VelkorOLUpdate::InitInstance() {
     CWinApp::InitInstance();
     // The UI thread becomes a single-threaded apartment for the browser control.
     ::OleInitialize(nullptr);
+    us::InstallCrashFilter();
 
     us::InitLog();
     us::LogPlain(us::LOG_STARTUP,
@@ -48,6 +50,7 @@ int VelkorOLUpdate::ExitInstance() {
                  "*******************stop**************************************************************************************");
     us::LogTagged(us::LOG_INFO, "UIInterface", "Uninit UI");
     us::UninitLog();
+    us::RestorePreviousCrashFilter();
     return 0;
 }
 
