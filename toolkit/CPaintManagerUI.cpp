@@ -39,7 +39,7 @@ CPaintManagerUI::~CPaintManagerUI() = default;
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) { g_instance = instance; }
 
-HINSTANCE CPaintManagerUI::GetInstance() { return g_instance; }
+HINSTANCE CPaintManagerUI::GetInstance() { return g_instance ? g_instance : ::GetModuleHandleW(nullptr); }
 
 void CPaintManagerUI::SetResourcePath(const std::wstring& path) { g_resourcePath = path; }
 

@@ -1,5 +1,6 @@
 // Entry point of every test executable: a helper mode when asked, else GoogleTest.
 #include <gtest/gtest.h>
+#include <ole2.h>
 
 #include "tests/support/TestSupport.h"
 
@@ -8,5 +9,9 @@ int main(int argc, char** argv) {
     const int code = testing_support::RunChildModeIfAsked(argc, argv, &handled);
     if (handled) return code;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // Windows, the browser control and script engines want a single-threaded apartment.
+    ::OleInitialize(nullptr);
+    const int result = RUN_ALL_TESTS();
+    ::OleUninitialize();
+    return result;
 }
