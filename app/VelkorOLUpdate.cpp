@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "app/ServerSetting.h"
+#include "app/UIInterface.h"
 #include "base/CrashDump.h"
 #include "base/Log.h"
 #include "toolkit/CPaintManagerUI.h"
@@ -41,6 +42,7 @@ BOOL VelkorOLUpdate::InitInstance() {
                      server.baseAddress.c_str());
     SetServerBaseAddress(server.baseAddress);
 
+    InitUI(m_hInstance);
     tk::CPaintManagerUI::MessageLoop();
     return TRUE;
 }

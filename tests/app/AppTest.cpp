@@ -13,12 +13,6 @@ const char kStartBanner[] =
 const char kStopBanner[] =
     "[Shutdown] *******************stop**************************************************************************************";
 
-// "[hh:mm:ss.mmm]|[tid]|[Level]..." without the time and thread fields.
-std::string WithoutStamp(const std::string& line) {
-    const size_t second = line.find("]|[", line.find("]|[") + 1);
-    return second == std::string::npos ? line : line.substr(second + 2);
-}
-
 class ClientProcess : public ::testing::Test {
 protected:
     void SetUp() override {

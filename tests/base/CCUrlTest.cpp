@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include "base/Log.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,28 +28,6 @@ HttpReply Route(const std::string& target) {
     }
     return reply;
 }
-
-// Catches the log lines a request writes.
-class LogCapture {
-public:
-    LogCapture() {
-        m_writer.Open(m_dir.Path().c_str(), "tovrin");
-        us::AttachLogWriter(&m_writer);
-    }
-    ~LogCapture() { us::UninitLog(); }
-    std::vector<std::string> Lines() {
-        SYSTEMTIME today;
-        ::GetLocalTime(&today);
-        std::vector<std::string> lines;
-        for (const std::string& line : SplitLines(ReadWholeFile(us::LogFileName(m_dir.Path(), "tovrin", today, 0))))
-            lines.push_back(line.substr(line.find("]|[", line.find("]|[") + 1) + 2));
-        return lines;
-    }
-
-private:
-    TempDir m_dir;
-    us::LogWriter m_writer;
-};
 
 }  // namespace
 

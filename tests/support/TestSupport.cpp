@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/Log.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -152,6 +154,44 @@ ProcessResult ChildProcess::Wait(DWORD milliseconds) {
 
 bool ChildProcess::PostQuit(DWORD milliseconds) {
     return WaitFor([&] { return ::PostThreadMessageW(m_info.dwThreadId, WM_QUIT, 0, 0) != FALSE; }, milliseconds);
+}
+
+LogCapture::LogCapture() : m_writer(new us::LogWriter()) {
+    m_writer->Open(m_dir.Path().c_str(), "tovrin");
+    us::AttachLogWriter(m_writer.get());
+}
+
+LogCapture::~LogCapture() {
+    if (us::CurrentLogWriter() == m_writer.get()) us::UninitLog();
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+    SYSTEMTIME today;
+    ::GetLocalTime(&today);
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(ReadWholeFile(us::LogFileName(m_dir.Path(), "tovrin", today, 0))))
+        lines.push_back(WithoutStamp(line));
+    return lines;
+}
+
+std::string WithoutStamp(const std::string& line) {
+    const size_t first = line.find("]|[");
+    const size_t second = first == std::string::npos ? first : line.find("]|[", first + 1);
+    return second == std::string::npos ? line : line.substr(second + 2);
+}
+
+bool PumpUntil(const std::function<bool()>& predicate, DWORD milliseconds) {
+    const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
+    MSG msg;
+    for (;;) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (predicate()) return true;
+        if (::GetTickCount64() >= deadline) return false;
+        ::Sleep(10);
+    }
 }
 
 bool WaitFor(const std::function<bool()>& predicate, DWORD milliseconds) {

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/LogWriter.h"
 
 namespace testing_support {
 
@@ -61,6 +64,27 @@ public:
 private:
     PROCESS_INFORMATION m_info{};
 };
+
+// Attaches a log writer over a temporary folder for the test's lifetime.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    // The lines so far without their time and thread fields: "[Info]|[tag] text".
+    std::vector<std::string> Lines() const;
+
+private:
+    TempDir m_dir;
+    std::unique_ptr<us::LogWriter> m_writer;
+};
+
+// "[hh:mm:ss.mmm]|[tid]|[Level]..." without the time and thread fields.
+std::string WithoutStamp(const std::string& line);
+
+// Runs the thread's messages until the predicate holds or the time is up.
+bool PumpUntil(const std::function<bool()>& predicate, DWORD milliseconds);
 
 // Polls until the predicate holds or the time runs out.
 bool WaitFor(const std::function<bool()>& predicate, DWORD milliseconds);

@@ -9,9 +9,9 @@
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWindows.h"
 #include "toolkit/CWebBrowserEventHandler.h"
 #include "toolkit/CWebBrowserUI.h"
-#include "ui/CDlgCashierBase.h"
 
 using Microsoft::WRL::ComPtr;
 using namespace testing_support;
@@ -19,18 +19,6 @@ using namespace testing_support;
 namespace {
 
 constexpr GUID kDocHostCommandGroup = {0xf38bc242, 0xb950, 0x11d1, {0x89, 0x18, 0x00, 0xc0, 0x4f, 0xc2, 0xc8, 0x36}};
-
-class HostWindow : public ui::wx::CDlgCashierBase {
-public:
-    ~HostWindow() override {
-        if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    }
-    tk::CWebBrowserUI* Browser() { return static_cast<tk::CWebBrowserUI*>(m_pm.FindControl(L"web_browser")); }
-
-protected:
-    const wchar_t* GetWindowClassName() const override { return L"TovrinTestBrowserHost"; }
-    std::wstring GetSkinFile() override { return L"DlgMain.xml"; }
-};
 
 // Answers with values of its own so that forwarding can be told from defaults.
 class RecordingHandler : public tk::CWebBrowserEventHandler {
@@ -77,18 +65,6 @@ public:
     }
 };
 
-void PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
-    const ULONGLONG end = ::GetTickCount64() + milliseconds;
-    MSG msg;
-    while (!done() && ::GetTickCount64() < end) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
-}
-
 class Browser : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,7 +84,7 @@ protected:
         ASSERT_HRESULT_SUCCEEDED(m_ui->GetExternal(&m_external));
     }
 
-    HostWindow m_window;
+    BrowserHost m_window;
     tk::CWebBrowserUI* m_browser = nullptr;
     ComPtr<IDocHostUIHandler> m_ui;
     ComPtr<IOleCommandTarget> m_commands;
