@@ -132,6 +132,7 @@ bool CWebBrowserUI::TranslateAccelerator(const MSG* message) {
 }
 
 bool CWebBrowserUI::InvokeScript(const std::wstring& function, const std::vector<std::wstring>& arguments) {
+    if (m_documentOverride) return InvokeScriptOn(m_documentOverride.Get(), function, arguments);
     if (!m_browser) return false;
     ComPtr<IDispatch> document;
     if (FAILED(m_browser->get_Document(&document)) || !document) return false;

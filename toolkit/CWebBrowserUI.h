@@ -48,6 +48,10 @@ public:
     static bool InvokeScriptOn(IDispatch* document, const std::wstring& function,
                                const std::vector<std::wstring>& arguments);
 
+    // A document to use instead of the browser's own: where no HTML engine
+    // shows pages (Wine), tests hand in a stand-in for the page's document.
+    void SetDocumentOverride(IDispatch* document) { m_documentOverride = document; }
+
     // Key messages for the control's active object; true when it used one.
     bool TranslateAccelerator(const MSG* message);
 
@@ -67,6 +71,7 @@ private:
     Microsoft::WRL::ComPtr<IWebBrowser2> m_browser;
     Microsoft::WRL::ComPtr<IConnectionPoint> m_eventPoint;
     DWORD m_eventCookie = 0;
+    Microsoft::WRL::ComPtr<IDispatch> m_documentOverride;
 };
 
 }  // namespace tk

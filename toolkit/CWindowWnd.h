@@ -8,7 +8,7 @@ namespace tk {
 class CWindowWnd {
 public:
     CWindowWnd() = default;
-    virtual ~CWindowWnd() = default;
+    virtual ~CWindowWnd() { DetachWindow(); }
     CWindowWnd(const CWindowWnd&) = delete;
     CWindowWnd& operator=(const CWindowWnd&) = delete;
 
@@ -32,6 +32,9 @@ protected:
     virtual UINT GetClassStyle() const { return CS_DBLCLKS; }
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void OnFinalMessage(HWND) {}
+    // The object is going away while its window stays (windows live until the
+    // process ends): later messages go to the default procedure.
+    void DetachWindow();
 
     HWND m_hWnd = nullptr;
 

@@ -16,6 +16,10 @@ public:
     // Where skins come from; only the ZIP archive in the program's resources is supported.
     enum SkinSource { UILIB_FILE = 1, UILIB_ZIP = 2, UILIB_RESOURCE = 3, UILIB_ZIPRESOURCE = 4 };
 
+    // Detached before the controls go: tearing down the browser control may
+    // still send messages to the window.
+    ~WindowImplBase() override { DetachWindow(); }
+
     CPaintManagerUI& PaintManager() { return m_pm; }
 
 protected:

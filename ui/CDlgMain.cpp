@@ -18,6 +18,10 @@ CDlgMain::CDlgMain(int width, int height) : ModuleLog("DlgMain"), m_nWidth(width
     if (!m_taskThread.Start([this](const int& value) { OnTask(value); })) Log(us::LOG_ERROR, "Bind task thread failed");
 }
 
+CDlgMain::~CDlgMain() {
+    if (m_pBrowser) m_pBrowser->ReleaseControl();
+}
+
 void CDlgMain::InitWindow() {
     m_pBrowser = dynamic_cast<tk::CWebBrowserUI*>(m_pm.FindControl(L"web_browser"));
     if (!m_pBrowser) {

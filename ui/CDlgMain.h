@@ -19,8 +19,9 @@ class CDlgMain : public CDlgCashierBase, private us::ModuleLog {
 public:
     // Starts the task worker; the window itself is created later.
     CDlgMain(int width, int height);
-    // The worker goes first (last member): it is stopped and joined.
-    ~CDlgMain() override = default;
+    // The browser control goes first: it must not call the handler after the
+    // handler is gone. Then the worker (last member) is stopped and joined.
+    ~CDlgMain() override;
 
     std::wstring GetWindowTitle() const override { return L"tovrin"; }
 

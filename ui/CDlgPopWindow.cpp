@@ -14,6 +14,10 @@ POINT DefaultPopupPosition(const RECT& workArea, SIZE popup) {
 
 CDlgPopWindow::CDlgPopWindow() : ModuleLog("CDlgPopWindow") {}
 
+CDlgPopWindow::~CDlgPopWindow() {
+    if (m_pBrowser) m_pBrowser->ReleaseControl();
+}
+
 void CDlgPopWindow::InitWindow() {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

@@ -14,6 +14,8 @@ namespace wx {
 class CDlgPopWindow : public CDlgCashierBase, private us::ModuleLog {
 public:
     CDlgPopWindow();
+    // The browser control goes before the handler it calls.
+    ~CDlgPopWindow() override;
 
     std::wstring GetWindowTitle() const override { return L"tovrin tips"; }
 

@@ -61,7 +61,7 @@ TEST(FormatString, FormatsWithoutLengthLimit) {
 
 TEST(ParseJson, Table) {
     struct Case {
-        const char* text;
+        std::string text;
         bool ok;
     } cases[] = {
         {"", false},
@@ -71,10 +71,11 @@ TEST(ParseJson, Table) {
         {"// line comment\n{\"code\":1}", true},
         {"[1,2]", true},
         {"42", true},
+        {std::string(100000, '[') + std::string(100000, ']'), false},  // beyond the reader's depth limit
     };
     for (const Case& c : cases) {
         Json::Value root;
-        EXPECT_EQ(us::ParseJson(c.text, root), c.ok) << c.text;
+        EXPECT_EQ(us::ParseJson(c.text, root), c.ok) << c.text.substr(0, 40);
     }
     Json::Value root;
     ASSERT_TRUE(us::ParseJson("/* c */ {\"code\":0,\"data\":{\"width\":800.9}}", root));

@@ -55,6 +55,9 @@ LoopbackHttpServer::LoopbackHttpServer(std::function<HttpReply(const std::string
 LoopbackHttpServer::~LoopbackHttpServer() {
     m_stopping = true;
     ::closesocket(m_listener);
+    // A client (the browser) may hold a connection open without a request.
+    const SOCKET current = m_current.exchange(INVALID_SOCKET);
+    if (current != INVALID_SOCKET) ::shutdown(current, SD_BOTH);
     m_thread.join();
     for (SOCKET s : m_silent) ::closesocket(s);
 }
@@ -75,7 +78,10 @@ void LoopbackHttpServer::Serve() {
     while (!m_stopping) {
         SOCKET client = ::accept(m_listener, nullptr, nullptr);
         if (client == INVALID_SOCKET) break;
+        m_current = client;
+        if (m_stopping) ::shutdown(client, SD_BOTH);
         Handle(client);
+        m_current = INVALID_SOCKET;
     }
 }
 

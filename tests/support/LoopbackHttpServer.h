@@ -44,6 +44,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_targets;
     std::vector<SOCKET> m_silent;
+    std::atomic<SOCKET> m_current{INVALID_SOCKET};  // the connection being read, closed to stop
     std::thread m_thread;
 };
 
