@@ -17,7 +17,7 @@ fail() { printf 'setup: FAILED: %s\n' "$*" >&2; exit 1; }
 
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  libz-mingw-w64-dev wine64 xvfb x11-utils cmake ninja-build python3 dpkg-dev
+  libz-mingw-w64-dev wine64 xvfb x11-apps cmake ninja-build python3 dpkg-dev
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
 )
 

@@ -8,22 +8,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TOVRIN_BUILD:-$repo/build}
 
-bash "$repo/tools/setup.sh"
-
-configure() { # target extra-args...
-  local target=$1; shift
-  if [ ! -f "$build/$target/build.ninja" ]; then
-    echo "==> test: configuring $target"
-    cmake -S "$repo" -B "$build/$target" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$target.cmake" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  fi
-}
-configure i686
-configure x86_64 -DTOVRIN_BUILD_TESTS=ON -DTOVRIN_I686_EXE="$build/i686/tovrin.exe"
-for target in i686 x86_64; do
-  echo "==> test: building $target"
-  cmake --build "$build/$target"
-done
+bash "$repo/tools/build.sh" i686 x86_64
 
 # A private X display for the windows the tests open.
 echo "==> test: starting Xvfb"
