@@ -3,7 +3,7 @@
 # private Xvfb display when there is no $DISPLAY. Ends the server (and the
 # display) when the client ends, and exits with the client's exit code.
 #
-#   TOVRIN_DEMO_PORT=8080      port of the demo server
+#   TOVRIN_DEMO_PORT=8080      port of the demo server (0: any free port)
 #   TOVRIN_DEMO_SECONDS=N      close the client after N seconds (unattended runs)
 #   TOVRIN_DEMO_SCREENSHOT=F   with TOVRIN_DEMO_SECONDS: save the screen as an XWD file first
 set -euo pipefail
@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "==> demo: starting the demo interface server on port $port"
+echo "==> demo: starting the demo interface server"
 serverlog=$(mktemp)
 python3 "$repo/tools/demo_server.py" --port "$port" >"$serverlog" 2>&1 &
 pids+=($!)
@@ -36,6 +36,9 @@ for _ in $(seq 50); do
   kill -0 "${pids[0]}" 2>/dev/null || { cat "$serverlog" >&2; echo "demo: the server did not start" >&2; exit 1; }
   sleep 0.1
 done
+port=$(sed -n 's/.*listening on http:\/\/[^:]*:\([0-9]*\).*/\1/p' "$serverlog" | head -n1)
+[ -n "$port" ] || { cat "$serverlog" >&2; echo "demo: the server did not start" >&2; exit 1; }
+echo "==> demo: the server listens on http://127.0.0.1:$port"
 
 if [ -z "${DISPLAY:-}" ]; then
   displayfile=$(mktemp)
