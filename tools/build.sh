@@ -7,6 +7,8 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TOVRIN_BUILD:-$repo/build}
+# The same cache folder as setup.sh, handed to CMake explicitly.
+export TOVRIN_DEPS=${TOVRIN_DEPS:-${HOME:-/root}/.cache/tovrin-deps}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(i686 x86_64)
 
@@ -21,7 +23,8 @@ for target in "${targets[@]}"; do
   if [ ! -f "$build/$target/build.ninja" ]; then
     echo "==> build: configuring $target"
     cmake -S "$repo" -B "$build/$target" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$target.cmake" -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$target.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DTOVRIN_DEPS="$TOVRIN_DEPS" "${extra[@]}" >/dev/null
   fi
   echo "==> build: building $target"
   cmake --build "$build/$target"

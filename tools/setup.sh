@@ -9,7 +9,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(dirname "$here")
-deps=${TOVRIN_DEPS:-$HOME/.cache/tovrin-deps}
+deps=${TOVRIN_DEPS:-${HOME:-/root}/.cache/tovrin-deps}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 step() { printf '==> setup: %s\n' "$*"; }

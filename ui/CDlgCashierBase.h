@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "bridge/CWebEventHandler.h"
+#include "toolkit/CWebBrowserUI.h"
 #include "toolkit/WindowImplBase.h"
 
 namespace ui {
@@ -21,6 +23,10 @@ protected:
     std::wstring GetSkinFolder() override { return L"skin\\VelkorOLUpdateSkin"; }
     int GetResourceType() const override { return UILIB_ZIPRESOURCE; }
     const wchar_t* GetResourceID() const override { return MAKEINTRESOURCEW(kSkinArchiveResourceId); }
+
+    // Finds the skin's "web_browser" control and registers the handler with
+    // it; the handler then knows this window. Null when the skin has none.
+    tk::CWebBrowserUI* AttachBrowser(CWebEventHandler& handler);
 };
 
 }  // namespace wx

@@ -23,13 +23,11 @@ CDlgMain::~CDlgMain() {
 }
 
 void CDlgMain::InitWindow() {
-    m_pBrowser = dynamic_cast<tk::CWebBrowserUI*>(m_pm.FindControl(L"web_browser"));
+    m_pBrowser = AttachBrowser(m_eventHandler);
     if (!m_pBrowser) {
         Log(us::LOG_ERROR, "null web browser pointer");
         return;
     }
-    m_pBrowser->SetWebBrowserEventHandler(&m_eventHandler);
-    m_eventHandler.ownerWindow = m_hWnd;
     const std::string url = CashierPageUrl(app::ServerBaseAddress());
     Log(us::LOG_INFO, "Navigating to %s", url.c_str());
     m_pBrowser->Navigate2(us::ToWide(url));

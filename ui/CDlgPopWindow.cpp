@@ -24,13 +24,11 @@ void CDlgPopWindow::InitWindow() {
     const POINT position = DefaultPopupPosition(work, m_pm.GetInitSize());
     m_nLeft = position.x;
     m_nTop = position.y;
-    m_pBrowser = dynamic_cast<tk::CWebBrowserUI*>(m_pm.FindControl(L"web_browser"));
+    m_pBrowser = AttachBrowser(m_eventHandler);
     if (!m_pBrowser) {
         Log(us::LOG_ERROR, "null web browser pointer");
         return;
     }
-    m_pBrowser->SetWebBrowserEventHandler(&m_eventHandler);
-    m_eventHandler.ownerWindow = m_hWnd;
 }
 
 void CDlgPopWindow::ShowPage(const std::string& url, int left, int top) {

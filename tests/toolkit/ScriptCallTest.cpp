@@ -2,49 +2,15 @@
 // a small fake document hands out its global object as the script object.
 #include <gtest/gtest.h>
 
-#include "FakeHtmlDocumentBase.h"
+#include "tests/support/FakeDocument.h"
 #include "tests/support/JScriptHost.h"
 #include "toolkit/CWebBrowserUI.h"
 
 using Microsoft::WRL::ComPtr;
+using testing_support::FakeDocument;
 using testing_support::JScriptHost;
 
 namespace {
-
-class FakeDocument final : public FakeHtmlDocumentBase {
-public:
-    explicit FakeDocument(IDispatch* script) : m_script(script) {}
-
-    ULONG refs = 1;
-    int scriptRequests = 0;
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument || riid == IID_IHTMLDocument2) {
-            *object = static_cast<IHTMLDocument2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP get_Script(IDispatch** p) override {
-        ++scriptRequests;
-        *p = m_script;
-        if (m_script) m_script->AddRef();
-        return m_script ? S_OK : E_FAIL;
-    }
-
-private:
-    IDispatch* m_script;
-};
 
 ULONG RefCount(IUnknown* object) {
     object->AddRef();

@@ -2,9 +2,9 @@
 // real windows of a started client.
 #include <gtest/gtest.h>
 
-#include "FakeHtmlDocumentBase.h"
 #include "app/ServerSetting.h"
 #include "app/UIInterface.h"
+#include "tests/support/FakeDocument.h"
 #include "tests/support/JScriptHost.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -15,36 +15,6 @@ using Microsoft::WRL::ComPtr;
 using namespace testing_support;
 
 namespace {
-
-// The main page's document: its script object is the main page's engine.
-class PageDocument final : public FakeHtmlDocumentBase {
-public:
-    explicit PageDocument(IDispatch* script) : m_script(script) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument || riid == IID_IHTMLDocument2) {
-            *object = static_cast<IHTMLDocument2*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP get_Script(IDispatch** p) override {
-        *p = m_script;
-        m_script->AddRef();
-        return S_OK;
-    }
-
-private:
-    IDispatch* m_script;
-};
 
 bool QuitPosted() {
     MSG msg;
@@ -68,7 +38,7 @@ protected:
         m_main.AddNamedItem(L"external", g_pDlgMain->Browser()->GetExternalDispatch());
         m_popup.AddNamedItem(L"external", g_pDlgPopWindow->Browser()->GetExternalDispatch());
         ASSERT_TRUE(m_main.Run(L"var calls = []; function refresh(x) { calls.push(x + ':' + arguments.length); }"));
-        m_document.reset(new PageDocument(m_main.GlobalObject().Get()));
+        m_document.reset(new FakeDocument(m_main.GlobalObject().Get()));
         g_pDlgMain->Browser()->SetDocumentOverride(m_document.get());
         m_log.reset(new LogCapture());
     }
@@ -105,7 +75,7 @@ protected:
     }};
     JScriptHost m_main;
     JScriptHost m_popup;
-    std::unique_ptr<PageDocument> m_document;
+    std::unique_ptr<FakeDocument> m_document;  // the main page's document
     std::unique_ptr<LogCapture> m_log;
 };
 
