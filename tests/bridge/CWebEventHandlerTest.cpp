@@ -237,3 +237,50 @@ TEST(HostInfo, OtherSlotsKeepTheBaseAnswers) {
     EXPECT_EQ(handler.GetTypeInfoCount(&count), E_NOTIMPL);
     EXPECT_EQ(count, 0u);
 }
+
+TEST(CommandValidation, DirectCallsCheckTheirArgumentsAndSayWhy) {
+    using Command = HRESULT (CWebEventHandler::*)(DISPID, DISPPARAMS*, VARIANT*);
+    VARIANT number, text, empty[2];
+    ::VariantInit(&number);
+    V_VT(&number) = VT_I4;
+    ::VariantInit(&text);
+    V_VT(&text) = VT_BSTR;
+    V_BSTR(&text) = ::SysAllocString(L"1");
+    for (VARIANT& v : empty) {
+        ::VariantInit(&v);
+        V_VT(&v) = VT_BSTR;  // a null string: a missing value
+    }
+    DISPPARAMS wrongType{&number, nullptr, 1, 0};
+    DISPPARAMS oneString{&text, nullptr, 1, 0};
+    DISPPARAMS twoMissing{empty, nullptr, 2, 0};
+    struct Case {
+        Command command;
+        const char* name;
+        DISPPARAMS* params;
+        const char* error;
+    } cases[] = {
+        {&CWebEventHandler::on_js_show_pop, "on_js_show_pop", nullptr, "on js show pop null params pointer"},
+        {&CWebEventHandler::on_js_show_pop, "on_js_show_pop", &wrongType, "on js show pop,wrong param type"},
+        {&CWebEventHandler::on_js_show_pop, "on_js_show_pop", &oneString, "on js show pop,parameters does not equals 3"},
+        {&CWebEventHandler::on_js_window_size, "on_js_window_size", nullptr, "on_js_window_size, null params pointer"},
+        {&CWebEventHandler::on_js_window_size, "on_js_window_size", &wrongType, "on_js_window_size,wrong param type"},
+        {&CWebEventHandler::on_js_window_size, "on_js_window_size", &oneString,
+         "on_js_window_size,parameters does not equals 2"},
+        {&CWebEventHandler::on_js_window_size, "on_js_window_size", &twoMissing, "on_js_window_size, param is null"},
+        {&CWebEventHandler::on_js_exec_js_func, "on_js_exec_js_func", nullptr, "on_js_exec_js_func, null params pointer"},
+        {&CWebEventHandler::on_js_exec_js_func, "on_js_exec_js_func", &twoMissing,
+         "on_js_exec_js_func, param,or func is null"},
+        {&CWebEventHandler::on_js_set_start_width_windows, "on_js_set_start_width_windows", &twoMissing,
+         "on_js_set_start_width_windows,parameters does not equals 1"},
+        {&CWebEventHandler::on_js_set_start_width_windows, "on_js_set_start_width_windows", &wrongType,
+         "on_js_set_start_width_windows,wrong param type"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        CWebEventHandler handler;
+        EXPECT_EQ((handler.*c.command)(0, c.params, nullptr), S_FALSE) << c.error;
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{std::string("[Info]|[CWebEventHandler] ") + c.name,
+                                                         std::string("[Error]|[CWebEventHandler] ") + c.error}));
+    }
+    ::VariantClear(&text);
+}
