@@ -162,6 +162,8 @@ TEST(SkinWindow, MainSkinRendersStripBodyAndImageCorners) {
 
     for (POINT p : {POINT{1, 0}, POINT{495, 12}, POINT{988, 24}})
         EXPECT_EQ(capture.Rgb(p.x, p.y), 0x2ecc71u) << "strip at " << p.x << "," << p.y;
+    for (POINT p : {POINT{495, 345}, POINT{300, 400}, POINT{700, 300}})
+        EXPECT_EQ(capture.Rgb(p.x, p.y), 0xffffffu) << "white body at " << p.x << "," << p.y;
 
     Gdiplus::Bitmap image((Widen(SKIN_SOURCE_DIR) + L"\\pop_wnd_bg.png").c_str());
     ASSERT_EQ(image.GetWidth(), 33u);
