@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/Clock.h"
+#include "base/ScopedHandle.h"
 
 namespace us {
 namespace {
@@ -98,15 +99,14 @@ int WriteCrashDump(EXCEPTION_POINTERS* info) {
 bool WriteMiniDump(const char* path, EXCEPTION_POINTERS* info) {
     const MiniDumpWriteDumpFn writer = DumpWriter();
     if (!writer) return false;
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    UniqueHandle file(::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     MINIDUMP_EXCEPTION_INFORMATION exception{};
     exception.ThreadId = ::GetCurrentThreadId();
     exception.ExceptionPointers = info;
     exception.ClientPointers = FALSE;
-    writer(::GetCurrentProcess(), ::GetCurrentProcessId(), file, MiniDumpWithFullMemory, info ? &exception : nullptr,
-           nullptr, nullptr);
-    ::CloseHandle(file);
+    writer(::GetCurrentProcess(), ::GetCurrentProcessId(), file.Get(), MiniDumpWithFullMemory,
+           info ? &exception : nullptr, nullptr, nullptr);
     return true;
 }
 
@@ -126,8 +126,8 @@ bool ListDumpFiles(const char* directory, std::vector<std::string>& paths) {
     const int n = std::snprintf(pattern, sizeof pattern, "%s\\*", directory);
     if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return false;
     WIN32_FIND_DATAA entry;
-    HANDLE find = ::FindFirstFileA(pattern, &entry);
-    if (find == INVALID_HANDLE_VALUE) return false;
+    UniqueFind find(::FindFirstFileA(pattern, &entry));
+    if (!find) return false;
     constexpr DWORD kSkipped =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_VIRTUAL;
     do {
@@ -137,8 +137,7 @@ bool ListDumpFiles(const char* directory, std::vector<std::string>& paths) {
         const int m = std::snprintf(path, sizeof path, "%s\\%s", directory, entry.cFileName);
         if (m < 0 || static_cast<size_t>(m) >= sizeof path) continue;
         if (m >= 4 && _stricmp(path + m - 4, ".dmp") == 0) paths.push_back(path);
-    } while (::FindNextFileA(find, &entry));
-    ::FindClose(find);
+    } while (::FindNextFileA(find.Get(), &entry));
     return true;
 }
 

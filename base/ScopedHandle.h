@@ -62,16 +62,8 @@ struct RegKeyTraits {
     static void Close(Type h) noexcept { ::RegCloseKey(h); }
 };
 
-struct ModuleTraits {
-    using Type = HMODULE;
-    static Type Empty() noexcept { return nullptr; }
-    static bool Valid(Type h) noexcept { return h != nullptr; }
-    static void Close(Type h) noexcept { ::FreeLibrary(h); }
-};
-
 using UniqueHandle = ScopedHandle<KernelHandleTraits>;
 using UniqueFind = ScopedHandle<FindHandleTraits>;
 using UniqueRegKey = ScopedHandle<RegKeyTraits>;
-using UniqueModule = ScopedHandle<ModuleTraits>;
 
 }  // namespace us

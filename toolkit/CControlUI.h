@@ -29,7 +29,6 @@ public:
     const std::wstring& GetName() const { return m_name; }
     const RECT& GetPos() const { return m_rcItem; }
     int GetFixedHeight() const { return m_fixedHeight; }
-    uint32_t GetBkColor() const { return m_bkColor; }
 
 protected:
     CPaintManagerUI* m_manager = nullptr;

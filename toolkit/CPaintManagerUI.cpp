@@ -10,6 +10,7 @@
 #include "base/StringHelpers.h"
 #include "toolkit/CControlUI.h"
 #include "toolkit/CWebBrowserUI.h"
+#include "toolkit/MemoryStream.h"
 
 namespace tk {
 namespace {
@@ -196,7 +197,6 @@ bool CPaintManagerUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam,
             return true;
         }
         default:
-            (void)wParam;
             return false;
     }
 }
@@ -214,28 +214,15 @@ Gdiplus::Bitmap* CPaintManagerUI::GetImage(const std::wstring& file) {
     std::vector<uint8_t> bytes;
     std::string error;
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
-    if (ReadResourceFile(file, &bytes, &error)) {
-        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-        if (memory) {
-            if (void* p = ::GlobalLock(memory)) {
-                std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(p));
-                ::GlobalUnlock(memory);
-            }
-            IStream* stream = nullptr;
-            if (SUCCEEDED(::CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-                // GDI+ keeps reading the stream while the bitmap lives: copy
-                // the pixels into a bitmap of our own and let the stream go.
-                Gdiplus::Bitmap decoded(stream);
-                if (decoded.GetLastStatus() == Gdiplus::Ok) {
-                    bitmap = std::make_unique<Gdiplus::Bitmap>(decoded.GetWidth(), decoded.GetHeight(),
-                                                               PixelFormat32bppARGB);
-                    Gdiplus::Graphics copy(bitmap.get());
-                    copy.DrawImage(&decoded, 0, 0, decoded.GetWidth(), decoded.GetHeight());
-                }
-                stream->Release();
-            } else {
-                ::GlobalFree(memory);
-            }
+    Microsoft::WRL::ComPtr<IStream> stream;
+    if (ReadResourceFile(file, &bytes, &error) && (stream = CreateMemoryStream(bytes))) {
+        // GDI+ keeps reading the stream while the bitmap lives: copy the
+        // pixels into a bitmap of our own and let the stream go.
+        Gdiplus::Bitmap decoded(stream.Get());
+        if (decoded.GetLastStatus() == Gdiplus::Ok) {
+            bitmap = std::make_unique<Gdiplus::Bitmap>(decoded.GetWidth(), decoded.GetHeight(), PixelFormat32bppARGB);
+            Gdiplus::Graphics copy(bitmap.get());
+            copy.DrawImage(&decoded, 0, 0, decoded.GetWidth(), decoded.GetHeight());
         }
     }
     Gdiplus::Bitmap* result = bitmap.get();

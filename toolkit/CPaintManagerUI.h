@@ -52,7 +52,6 @@ public:
     HWND GetPaintWindow() const { return m_window; }
     // Takes ownership of the tree and hands every control this manager.
     void AttachDialog(std::unique_ptr<CControlUI> root);
-    CControlUI* GetRoot() const { return m_root.get(); }
     CControlUI* FindControl(const std::wstring& name) const;
 
     // Window attributes of the skin.

@@ -7,7 +7,9 @@
 #include <wrl/client.h>
 #include <xmllite.h>
 
-#include <cstring>
+#include <cstdio>
+
+#include "toolkit/MemoryStream.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -25,24 +27,6 @@ CreateXmlReaderFn XmlReaderFactory() {
                       : nullptr;
     }();
     return factory;
-}
-
-ComPtr<IStream> StreamOver(const std::vector<uint8_t>& bytes) {
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() ? bytes.size() : 1);
-    if (!memory) return nullptr;
-    if (void* p = ::GlobalLock(memory)) {
-        if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-        ::GlobalUnlock(memory);
-    }
-    ComPtr<IStream> stream;
-    if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        ::GlobalFree(memory);
-        return nullptr;
-    }
-    ULARGE_INTEGER size;
-    size.QuadPart = bytes.size();
-    stream->SetSize(size);
-    return stream;
 }
 
 std::string HexResult(HRESULT hr) {
@@ -66,7 +50,7 @@ bool XmlDocument::Parse(const std::vector<uint8_t>& bytes, XmlElement* root, std
         return false;
     }
     ComPtr<IXmlReader> reader;
-    ComPtr<IStream> stream = StreamOver(bytes);
+    ComPtr<IStream> stream = CreateMemoryStream(bytes);
     if (!stream || FAILED(factory(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.GetAddressOf()), nullptr)) ||
         FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
         FAILED(reader->SetInput(stream.Get()))) {

@@ -41,13 +41,7 @@ protected:
                (arguments.empty() ? L"" : L" " + arguments);
     }
 
-    std::string LogFile() const {
-        SYSTEMTIME today;
-        ::GetLocalTime(&today);
-        char name[64];
-        std::snprintf(name, sizeof name, "wxlog\\tovrin_%04u%02u%02u_0.log", today.wYear, today.wMonth, today.wDay);
-        return m_dir.File(name);
-    }
+    std::string LogFile() const { return TodaysLogFile(m_dir.File("wxlog")); }
 
     std::vector<std::string> LogLines() const {
         std::vector<std::string> lines;

@@ -36,9 +36,7 @@ TEST(LogEntryPoints, TagFieldsAndModuleNames) {
     us::LogPlain(us::LOG_ERROR, "dropped after detach");
     Tagged("DlgMain").Narrow("dropped too");
 
-    SYSTEMTIME today;
-    ::GetLocalTime(&today);
-    const std::vector<std::string> lines = SplitLines(ReadWholeFile(us::LogFileName(dir.Path(), "tovrin", today, 0)));
+    const std::vector<std::string> lines = SplitLines(ReadWholeFile(TodaysLogFile(dir.Path())));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(Body(lines[0]), "[Info] plain 1");
     EXPECT_EQ(Body(lines[1]), "[Info]|[UIInterface] Init UI");

@@ -175,7 +175,9 @@ TEST(NavigateError, OnlyHttpStatusesFrom400CancelAndReport) {
         PumpUntil([] { return false; }, 20);
         EXPECT_EQ(cancel, c.reported ? VARIANT_TRUE : VARIANT_FALSE) << c.status;
         EXPECT_EQ(owner.messages.size(), c.reported ? 1u : 0u) << c.status;
-        if (c.reported) EXPECT_EQ(owner.messages[0].message, ui::wx::WM_CASHIER_NAV_ERROR);
+        if (c.reported) {
+            EXPECT_EQ(owner.messages[0].message, ui::wx::WM_CASHIER_NAV_ERROR);
+        }
         EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[Info]|[CWebEventHandler] NavigateError "
                                                          "url:[http://cafe/tovrin-client/index.htm] error code:[" +
                                                          std::to_string(c.status) + "]"}));

@@ -166,12 +166,28 @@ LogCapture::~LogCapture() {
 }
 
 std::vector<std::string> LogCapture::Lines() const {
-    SYSTEMTIME today;
-    ::GetLocalTime(&today);
     std::vector<std::string> lines;
-    for (const std::string& line : SplitLines(ReadWholeFile(us::LogFileName(m_dir.Path(), "tovrin", today, 0))))
+    for (const std::string& line : SplitLines(ReadWholeFile(TodaysLogFile(m_dir.Path()))))
         lines.push_back(WithoutStamp(line));
     return lines;
+}
+
+std::string TodaysLogFile(const std::string& directory) {
+    SYSTEMTIME today;
+    ::GetLocalTime(&today);
+    return us::LogFileName(directory, "tovrin", today, 0);
+}
+
+bool QuitPosted() {
+    MSG msg;
+    return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+bool AutostartValueExists() {
+    char data[1024];
+    DWORD size = sizeof data;
+    return ::RegGetValueA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "tovrin",
+                          RRF_RT_ANY, nullptr, data, &size) == ERROR_SUCCESS;
 }
 
 std::string WithoutStamp(const std::string& line) {

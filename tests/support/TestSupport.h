@@ -80,6 +80,15 @@ private:
     std::unique_ptr<us::LogWriter> m_writer;
 };
 
+// Today's first log file ("tovrin_YYYYMMDD_0.log") in a log directory.
+std::string TodaysLogFile(const std::string& directory);
+
+// Takes a WM_QUIT off the thread's queue; false when there is none.
+bool QuitPosted();
+
+// Whether the autostart value "tovrin" is under the current user's Run key.
+bool AutostartValueExists();
+
 // "[hh:mm:ss.mmm]|[tid]|[Level]..." without the time and thread fields.
 std::string WithoutStamp(const std::string& line);
 

@@ -1,7 +1,20 @@
 // Test windows.
 #include "tests/support/TestWindows.h"
 
+#include "app/UIInterface.h"
+#include "ui/CDlgMain.h"
+#include "ui/CDlgPopWindow.h"
+
 namespace testing_support {
+
+void DestroyClientWindows() {
+    HWND main = g_pDlgMain ? g_pDlgMain->GetHWND() : nullptr;
+    HWND popup = g_pDlgPopWindow ? g_pDlgPopWindow->GetHWND() : nullptr;
+    g_pDlgPopWindow.reset();
+    g_pDlgMain.reset();
+    if (popup) ::DestroyWindow(popup);
+    if (main) ::DestroyWindow(main);
+}
 
 BrowserHost::~BrowserHost() {
     if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);

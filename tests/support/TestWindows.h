@@ -11,6 +11,10 @@
 
 namespace testing_support {
 
+// Deletes the objects behind g_pDlgPopWindow and g_pDlgMain, then their
+// windows, which the objects leave alive as the client does at exit.
+void DestroyClientWindows();
+
 class BrowserHost : public ui::wx::CDlgCashierBase {
 public:
     explicit BrowserHost(const wchar_t* skin = L"DlgMain.xml") : m_skin(skin) {}

@@ -30,6 +30,8 @@ def main(header, output):
     for interface in ("IHTMLDocument", "IHTMLDocument2"):
         for name, args in methods_of(text, interface):
             args = " ".join(args.split())
+            # Default arguments belong to the interface's declaration only.
+            args = re.sub(r"\s*=\s*[^,]+", "", args)
             lines.append("    HRESULT STDMETHODCALLTYPE %s(%s) override { return E_NOTIMPL; }" % (name, args))
     lines.append("};")
     with open(output, "w") as f:

@@ -60,18 +60,6 @@ HWND CreateFrom(SkinWindow& window, DWORD style, DWORD exStyle) {
     return hwnd;
 }
 
-void Pump(DWORD milliseconds) {
-    const ULONGLONG end = ::GetTickCount64() + milliseconds;
-    MSG msg;
-    do {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    } while (::GetTickCount64() < end);
-}
-
 // The window drawn by PrintWindow into a top-down 32-bit bitmap.
 class Capture {
 public:
@@ -156,7 +144,7 @@ TEST(SkinWindow, MainSkinRendersStripBodyAndImageCorners) {
     SkinWindow window(L"TovrinTestMainRender", L"DlgMain.xml");
     ASSERT_NE(CreateFrom(window, WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE), nullptr);
     window.ShowWindow(true, false);
-    Pump(200);
+    PumpUntil([] { return false; }, 200);
     Capture capture(window.GetHWND());
     ASSERT_TRUE(capture.ok());
 
@@ -191,7 +179,7 @@ TEST(SkinWindow, PopupSkinIsPlainAndHasNoStrip) {
     EXPECT_EQ(rect.right - rect.left, 302);
     EXPECT_EQ(rect.bottom - rect.top, 198);
     window.ShowWindow(true, false);
-    Pump(200);
+    PumpUntil([] { return false; }, 200);
     Capture capture(window.GetHWND());
     ASSERT_TRUE(capture.ok());
     EXPECT_NE(capture.Rgb(150, 10), 0x2ecc71u);

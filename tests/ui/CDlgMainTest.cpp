@@ -29,11 +29,6 @@ RECT WorkArea() {
     return work;
 }
 
-bool QuitPosted() {
-    MSG msg;
-    return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
-
 std::wstring ErrorPagePath() {
     return us::JoinPathW(us::JoinPathW(us::ModuleDirectoryW(), L"local"), L"error.html");
 }
@@ -111,12 +106,7 @@ TEST_F(MainWindow, AutostartRequestsRunInOrderOnTheWorker) {
     ASSERT_TRUE(PumpUntil([&] { return taskLines().size() == 4; }, 10000));
     EXPECT_EQ(taskLines(), (std::vector<std::string>{"[Info]|[DlgMain] on task", "[Info]|[DlgMain] on task end",
                                                      "[Info]|[DlgMain] on task", "[Info]|[DlgMain] on task end"}));
-    char data[512];
-    DWORD size = sizeof data;
-    EXPECT_NE(::RegGetValueA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "tovrin",
-                             RRF_RT_ANY, nullptr, data, &size),
-              ERROR_SUCCESS)
-        << "registered, then removed";
+    EXPECT_FALSE(AutostartValueExists()) << "registered, then removed";
 }
 
 TEST_F(MainWindow, NavErrorShowsTheLocalErrorPageOrSaysItIsMissing) {

@@ -6,6 +6,7 @@
 #include "app/ServerSetting.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWindows.h"
 #include "toolkit/CWindowWnd.h"
 #include "ui/CDlgMain.h"
 #include "ui/CDlgPopWindow.h"
@@ -25,15 +26,6 @@ LRESULT CALLBACK WatchSizes(int code, WPARAM wParam, LPARAM lParam) {
         if (std::wstring(name) == L"CDlgMain" && !(pos->flags & SWP_NOSIZE)) g_sizes.push_back(SIZE{pos->cx, pos->cy});
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void DestroyWindows() {
-    HWND main = g_pDlgMain ? g_pDlgMain->GetHWND() : nullptr;
-    HWND popup = g_pDlgPopWindow ? g_pDlgPopWindow->GetHWND() : nullptr;
-    g_pDlgPopWindow.reset();
-    g_pDlgMain.reset();
-    if (popup) ::DestroyWindow(popup);
-    if (main) ::DestroyWindow(main);
 }
 
 struct StartResult {
@@ -72,7 +64,7 @@ StartResult StartAgainst(const std::string& reply, bool reachable = true) {
 
 class Startup : public ::testing::Test {
 protected:
-    void TearDown() override { DestroyWindows(); }
+    void TearDown() override { DestroyClientWindows(); }
 };
 
 }  // namespace
@@ -178,6 +170,6 @@ TEST_F(Startup, SizeCasesAndTheirResizes) {
         EXPECT_EQ(r.size.cx, c.width) << c.reply;
         EXPECT_EQ(r.size.cy, c.height) << c.reply;
         EXPECT_EQ(r.requested.size(), c.resizes) << c.reply;
-        DestroyWindows();
+        DestroyClientWindows();
     }
 }

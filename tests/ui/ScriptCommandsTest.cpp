@@ -8,6 +8,7 @@
 #include "tests/support/JScriptHost.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestWindows.h"
 #include "ui/CDlgMain.h"
 #include "ui/CDlgPopWindow.h"
 
@@ -15,18 +16,6 @@ using Microsoft::WRL::ComPtr;
 using namespace testing_support;
 
 namespace {
-
-bool QuitPosted() {
-    MSG msg;
-    return ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
-
-bool RunValueExists() {
-    char data[512];
-    DWORD size = sizeof data;
-    return ::RegGetValueA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "tovrin",
-                          RRF_RT_ANY, nullptr, data, &size) == ERROR_SUCCESS;
-}
 
 class Pages : public ::testing::Test {
 protected:
@@ -44,12 +33,7 @@ protected:
     }
     void TearDown() override {
         g_pDlgMain->Browser()->SetDocumentOverride(nullptr);
-        HWND main = g_pDlgMain->GetHWND();
-        HWND popup = g_pDlgPopWindow->GetHWND();
-        g_pDlgPopWindow.reset();
-        g_pDlgMain.reset();
-        ::DestroyWindow(popup);
-        ::DestroyWindow(main);
+        DestroyClientWindows();
         while (QuitPosted()) {
         }
         ::RegDeleteKeyValueA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "tovrin");
@@ -156,7 +140,7 @@ TEST_F(Pages, StartWithWindowsRegistersOnlyForExactlyOne) {
                 return lines.size() > before && lines.back() == "[Info]|[DlgMain] on task end";
             },
             10000));
-        EXPECT_EQ(RunValueExists(), c.registered) << ::testing::PrintToString(std::wstring(c.flag));
+        EXPECT_EQ(AutostartValueExists(), c.registered) << ::testing::PrintToString(std::wstring(c.flag));
     }
 }
 
